@@ -1,6 +1,7 @@
 // The image list: named pictures with colour keys, drawn onto a surface.
 #pragma once
 
+#include "Classes.h"
 #include "Graphics.h"
 #include "Pictures.h"
 
@@ -57,11 +58,21 @@ public:
     void Finalize() noexcept;
 
 private:
+    friend class TPictureCollection;
+    friend void RawBlit(TPictureCollectionItem& Item, TDirectDrawSurface& Dest, int X, int Y);
     struct Surfaces;
     TPictureCollection& FCollection;
     std::string FName;
     std::unique_ptr<Surfaces> FSurfaces;
+    // When the item took its name, so that of two items of one name the one
+    // named last is found, also after the other is renamed.
+    std::uint64_t FNamedAt = 0;
 };
+
+// The bare blit of an item's whole surface at (X, Y): one SDL blit with the
+// surface's colour key and clipping, no recording and no other bookkeeping.
+// It exists to measure the drawing paths against; the game draws with Draw.
+void RawBlit(TPictureCollectionItem& Item, TDirectDrawSurface& Dest, int X, int Y);
 
 class TPictureCollection {
 public:
@@ -99,18 +110,21 @@ private:
     void Rename(TPictureCollectionItem& Item, const std::string& OldName);
     std::vector<std::unique_ptr<TPictureCollectionItem>> FItems;
     std::unordered_map<std::string, TPictureCollectionItem*> FByName;
+    std::uint64_t FNameCounter = 0;
 };
 
 // The image list component: its Items, bound to a display whose
 // initialisation builds the surfaces and whose finalisation frees them.
-class TDXImageList {
+class TDXImageList : public TComponent {
 public:
-    TDXImageList();
-    ~TDXImageList();
+    explicit TDXImageList(TComponent* AOwner = nullptr);
+    ~TDXImageList() override;
     TPictureCollection Items;
     TDXDraw* DXDraw() const noexcept { return FDXDraw; }
     void SetDXDraw(TDXDraw* Display);
 
 private:
+    class Listener;
     TDXDraw* FDXDraw = nullptr;
+    std::unique_ptr<Listener> FListener;
 };

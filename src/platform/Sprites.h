@@ -1,8 +1,10 @@
 // The sprite engine: a tree of sprites moved, drawn and swept for collisions.
 #pragma once
 
+#include "Classes.h"
 #include "Graphics.h"
 
+#include <memory>
 #include <vector>
 
 class TSpriteEngine;
@@ -154,10 +156,10 @@ private:
 // The engine component: takes the display's back surface when the display
 // initialises and drops it when it finalises. Before a display is bound, a
 // surface can be given to Engine() directly.
-class TDXSpriteEngine {
+class TDXSpriteEngine : public TComponent {
 public:
-    TDXSpriteEngine();
-    ~TDXSpriteEngine();
+    explicit TDXSpriteEngine(TComponent* AOwner = nullptr);
+    ~TDXSpriteEngine() override;
 
     TSpriteEngine* Engine() noexcept { return &FEngine; }
     TDXDraw* DXDraw() const noexcept { return FDXDraw; }
@@ -168,6 +170,8 @@ public:
     void Draw() { FEngine.Draw(); }
 
 private:
+    class Listener;
     TSpriteEngine FEngine;
     TDXDraw* FDXDraw = nullptr;
+    std::unique_ptr<Listener> FListener;
 };
