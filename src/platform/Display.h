@@ -10,6 +10,7 @@
 #include <vector>
 
 class TDirectDrawSurface;
+class TDXDraw;
 
 enum class TDXDrawOption : unsigned {
     doFullScreen = 1, doAllowReboot = 2, doWaitVBlank = 4, doAllowPalette256 = 8,

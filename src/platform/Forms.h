@@ -122,6 +122,10 @@ public:
     // message box with the error icon, Title as caption and DefaultErrorText
     // of the message, and the same text on standard error.
     void HandleException(const std::exception& E);
+    // Shows an error box with the given caption and DefaultErrorText(Text)
+    // (the same text on standard error); the main block uses it for an error
+    // that leaves the main form's construction ("Application Error").
+    void ShowErrorBox(const std::string& Caption, const std::string& Text);
 
     IHost& Host() const noexcept { return *FHost; }
     // Replaces the window system (the headless host in tests); before Initialize.
