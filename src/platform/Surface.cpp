@@ -2,6 +2,7 @@
 #include "Surface.h"
 
 #include "Exceptions.h"
+#include "internal/Fonts.h"
 
 #include <SDL.h>
 
@@ -68,4 +69,20 @@ void TFont::SetHeight(int Pixels) noexcept
     FHeight = Pixels;
     int Magnitude = Pixels < 0 ? -Pixels : Pixels;
     FSize = (Magnitude * 72 + 48) / 96;
+}
+
+void TDirectDrawSurfaceCanvas::TextOut(int X, int Y, const std::string& Text)
+{
+    std::optional<TColor> Background;
+    if (Brush.Style == TBrushStyle::bsSolid)
+        Background = Brush.Color;
+    Fonts::DrawText(static_cast<SDL_Surface*>(FSurface.Handle()), X, Y, Fonts::SpecOf(Font), Font.Color, Text,
+                    Background);
+    if (IDrawRecorder* Recorder = FSurface.Recorder())
+        Recorder->RecordText(X, Y, Font.Color, Text);
+}
+
+void TDirectDrawSurfaceCanvas::Release() noexcept
+{
+    // Text is drawn straight onto the surface, so nothing is pending here.
 }
