@@ -170,13 +170,12 @@ std::optional<TFaceRef> MatchFace(const std::string& Family, bool Bold)
 // bring a calligraphic italic to the top of the list).
 std::vector<TFaceRef> CoveringFaces(const std::string& Family, bool Bold, char32_t Character)
 {
-    std::vector<TFaceRef> Faces;
     TPattern P = RequestPattern(Family, Bold);
     FcCharSet* Wanted = FcCharSetCreate();
     if (!P || !Wanted) {
         if (Wanted)
             FcCharSetDestroy(Wanted);
-        return Faces;
+        return {};
     }
     FcCharSetAddChar(Wanted, Character);
     FcPatternAddCharSet(P.get(), FC_CHARSET, Wanted);
@@ -186,7 +185,7 @@ std::vector<TFaceRef> CoveringFaces(const std::string& Family, bool Bold, char32
     FcResult Result = FcResultNoMatch;
     std::unique_ptr<FcFontSet, TFontSetDeleter> Set(FcFontSort(nullptr, P.get(), FcTrue, nullptr, &Result));
     if (!Set)
-        return Faces;
+        return {};
     std::vector<TFaceRef> Upright, Slanted;
     for (int I = 0; I < Set->nfont && Upright.size() < 8; ++I) {
         FcCharSet* Covered = nullptr;
