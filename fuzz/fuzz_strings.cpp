@@ -67,8 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         if (Again.Strings(I) != List.Strings(I))
             std::abort();
 
-    // Every fourth input goes through a saved and reloaded file as well.
-    if (Size > 0 && Data[0] % 4 == 0) {
+    // Some inputs go through a saved and reloaded file as well; not all, since
+    // every save syncs the disk.
+    if (Size > 0 && Data[0] % 16 == 0) {
         List.SaveToFile(ScratchFile());
         TStringList Loaded;
         Loaded.LoadFromFile(ScratchFile());
