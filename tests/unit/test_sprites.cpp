@@ -1,4 +1,5 @@
 // Unit tests of the sprite engine: move and clean-up, draw order, bounds and centring, collision sweep.
+#include "HeadlessApp.h"
 #include "ImageList.h"
 #include "Sprites.h"
 #include "Surface.h"
@@ -499,6 +500,57 @@ TEST_F(SpriteEngineTest, DoneMarkOnlyStopsTheDescentIntoChildren)
     Ball->OnCollide = [](TProbe& Self, TSprite*, bool&) { Self.Kill(); };
     EXPECT_EQ(Ball->CheckCollisions(), 2);
     EXPECT_EQ(TakeLog(), (Lines{"collide ball outer", "collide ball later"}));
+}
+
+// The components bound to a display: the engine takes the back surface when
+// the display initialises, the image list builds its pictures' surfaces, and
+// both let go when it finalises (also around the full-screen switch).
+TEST(SpriteDisplayBinding, FollowsTheDisplaysLifecycle)
+{
+    THeadlessApp Env;
+    TTestForm* Form = nullptr;
+    Env.App.CreateForm(Form);
+    auto* Images = new TDXImageList(Form);
+    auto* Sprites = new TDXSpriteEngine(Form);
+    Images->SetDXDraw(Form->Draw);
+    Sprites->SetDXDraw(Form->Draw);
+    TPictureCollectionItem& Item = Images->Items.Add();
+    Item.SetName("white");
+    Item.Picture.SetGraphic(std::make_unique<TTestPicture>(4, 4, std::vector<std::uint32_t>(16, 0xFFFFFF)));
+    auto* Sprite = new TImageSprite(Sprites->Engine());
+    Sprite->Image = &Item;
+    Sprite->X = 10;
+    Sprite->Y = 10;
+
+    Images->Items.Restore(); // the display is not initialised yet: nothing
+    EXPECT_FALSE(Item.HasSurface());
+    EXPECT_EQ(Sprites->Engine()->Surface(), nullptr);
+
+    Form->Draw->SetSurfaceWidth(640);
+    Form->Draw->SetSurfaceHeight(480);
+    Env.App.ShowMainForm();
+    ASSERT_TRUE(Form->Draw->Initialized());
+    EXPECT_EQ(Sprites->Engine()->Surface(), Form->Draw->Surface());
+    EXPECT_EQ(Sprites->Engine()->SurfaceRect().Right, 640);
+    EXPECT_EQ(Sprites->Engine()->SurfaceRect().Bottom, 480);
+    EXPECT_TRUE(Item.HasSurface());
+    Sprites->Draw();
+    EXPECT_EQ(Form->Draw->Surface()->PixelAt(8, 8), 0xFFFF);
+
+    Form->Switch();
+    EXPECT_EQ(Sprites->Engine()->Surface(), Form->Draw->Surface());
+    EXPECT_TRUE(Item.HasSurface());
+
+    Form->Draw->Finalize();
+    EXPECT_EQ(Sprites->Engine()->Surface(), nullptr);
+    EXPECT_FALSE(Item.HasSurface());
+    Sprites->Draw(); // nothing to draw on: nothing happens
+
+    // Bound to a display that is already initialised: takes it at once.
+    Form->Draw->Initialize();
+    auto* Late = new TDXSpriteEngine(Form);
+    Late->SetDXDraw(Form->Draw);
+    EXPECT_EQ(Late->Engine()->Surface(), Form->Draw->Surface());
 }
 
 } // namespace
