@@ -77,6 +77,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TDXForm(AOwner)
     Font.Name = "MS Sans Serif";
     Font.SetHeight(-12);
     Font.Color = clWindowText;
+    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
 
     // The frame timer runs from here on: its first lag count spans the rest of
     // start-up.
