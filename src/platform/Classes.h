@@ -1,6 +1,7 @@
 // The base classes of the class library: objects, components and events.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,15 @@ public:
 
     TComponent* Owner() const noexcept { return FOwner; }
     std::string Name;
+
+    // The components this one owns, in the order of their creation.
+    int ComponentCount() const noexcept { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(static_cast<std::size_t>(Index)); }
+
+protected:
+    // Deletes the owned components now, newest first. A derived destructor
+    // calls it so that they go while the owner is still whole.
+    void DestroyComponents() noexcept;
 
 private:
     TComponent* FOwner = nullptr;
@@ -54,6 +64,10 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 namespace VK {
 constexpr std::uint16_t Back = 8, Tab = 9, Return = 13, Escape = 27, End = 35, Home = 36,
                         Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46;
+constexpr std::uint16_t Shift = 16, Control = 17, Menu = 18, Pause = 19, Capital = 20, Space = 32,
+                        Prior = 33, Next = 34, Snapshot = 44, Insert = 45, LWin = 91, RWin = 92, Apps = 93,
+                        Numpad0 = 96, Multiply = 106, Add = 107, Subtract = 109, Decimal = 110, Divide = 111,
+                        F1 = 112, F4 = 115, F12 = 123, NumLock = 144, Scroll = 145;
 }
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -6,9 +6,12 @@
 #include "Graphics.h"
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
+class IDrawRecorder;
+class IHost;
 class TDirectDrawSurface;
 class TDXDraw;
 
@@ -94,6 +97,11 @@ public:
     // Presents the back surface as the options say (stretched, after vsync).
     void Flip();
 
+    // Receives the drawing of every back surface the display creates (the
+    // current one included) and each flip; nullptr records nothing.
+    void SetRecorder(IDrawRecorder* Recorder) noexcept;
+    IDrawRecorder* Recorder() const noexcept { return FRecorder; }
+
     std::array<TRGBQuad, 256> ColorTable{};
     std::array<TRGBQuad, 256> DefColorTable{};
     // On an initialised display, loads ColorTable into the palette; else nothing.
@@ -107,13 +115,29 @@ public:
     void RegisterNotify(IDXDrawListener* Listener);
     void UnregisterNotify(IDXDrawListener* Listener) noexcept;
 
+    // -1 (crNone) hides the system pointer over the display; any other value
+    // shows it.
+    void SetCursor(TCursor Value) override;
+    // OnMouseMove and OnMouseDown, in the control's client pixels.
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    // With AutoInitialize, the first showing of the form initialises the
+    // display; a failure goes to the application's default handling.
+    void FormShown() override;
+
 private:
+    IHost* Host() const noexcept;
+    void Notify(TDXDrawNotifyType NotifyType);
+    void ApplyCursor() noexcept;
     TDXDrawOptions FOptions{TDXDrawOption::doAllowReboot, TDXDrawOption::doWaitVBlank,
                             TDXDrawOption::doCenter};
     int FSurfaceWidth = 640;
     int FSurfaceHeight = 480;
     bool FInitialized = false;
     bool FOnInitializeFired = false;
+    bool FAutoInitialized = false;
+    bool FFinalizing = false;
     std::unique_ptr<TDirectDrawSurface> FSurface;
+    IDrawRecorder* FRecorder = nullptr;
     std::vector<IDXDrawListener*> FListeners;
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class TApplication;
+
 using TDXTimerEvent = std::function<void(TObject* Sender, int LagCount)>;
 
 class TDXTimer : public TComponent {
@@ -28,10 +30,16 @@ public:
     // previous tick, at least 1, with no upper limit.
     TDXTimerEvent OnTimer;
 
-    // Called by the application's idle work.
+    // Called by the application's idle work: while enabled (and, with
+    // ActiveOnly, while the application is active) and once Interval has
+    // passed, runs OnTimer with the lag count.
     void Idle();
 
 private:
+    friend class TApplication;
+    // The application whose idle passes run this timer (the one in force at
+    // construction); it detaches the timer when it goes first.
+    TApplication* FApplication = nullptr;
     bool FEnabled = true;
     std::uint32_t FOldTime = 0;
 };
