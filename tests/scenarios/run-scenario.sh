@@ -13,7 +13,7 @@ expected=${script%.scn}.expected
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp -r "$data" "$dir/Data"
-(cd "$dir" && grep '^#!' "$script" | sed 's/^#! *//' | bash -e)
+(cd "$dir" && { grep '^#!' "$script" || true; } | sed 's/^#! *//' | bash -e)
 
 status=0
 (cd "$dir" && "$runner" "$script") >"$dir/out" 2>"$dir/err" || status=$?
