@@ -39,10 +39,10 @@ const Look& LookOf(int Kind)
                           Rgb(214, 150, 30), 12.5f,              16.0f,              11.5f,
                           30.5f,             3.9f,               4.6f,               14.0f,
                           13.0f};
-    static const Look Big{Rgb(146, 92, 52),  Rgb(90, 54, 32),    Rgb(236, 216, 178), Rgb(184, 156, 118),
+    static const Look Big{Rgb(156, 96, 50),  Rgb(98, 56, 30),    Rgb(104, 80, 64),   Rgb(66, 48, 40),
                           Rgb(196, 52, 48),  Rgb(70, 72, 86),    Rgb(60, 44, 40),    Rgb(250, 200, 166),
-                          Rgb(120, 92, 70),  Rgb(78, 58, 44),    Rgb(218, 196, 160), Rgb(0, 0, 0),
-                          Rgb(0, 0, 0),      19.0f,              22.0f,              12.8f,
+                          Rgb(140, 104, 74), Rgb(92, 66, 48),    Rgb(104, 80, 64),   Rgb(0, 0, 0),
+                          Rgb(0, 0, 0),      17.5f,              21.0f,              12.8f,
                           29.5f,             5.4f,               5.8f,               15.0f,
                           14.0f};
     static const Look Thrower{Rgb(62, 156, 80),  Rgb(28, 96, 54),    Rgb(252, 212, 70),  Rgb(206, 160, 30),
@@ -210,7 +210,7 @@ void DrawFace(Canvas& C, int Kind, Expression E, Vec2 H)
 
 void DrawBeard(Canvas& C, Vec2 H, Expression E)
 {
-    const Color Beard = Rgb(176, 104, 58), BeardDark = Rgb(118, 62, 34);
+    const Color Beard = Rgb(236, 236, 242), BeardDark = Rgb(166, 170, 192);
     Shape Shape = Union(Ellipse({H.x, H.y + 10.5f}, 12.0f, 10.5f), Circle({H.x, H.y + 17.5f}, 7.5f));
     Shape = Subtract(std::move(Shape), Ellipse({H.x, H.y - 1.5f}, 10.5f, 5.0f));
     Part(C, Shape, Linear({H.x - 10, H.y}, Shade(Beard, 0.15f), {H.x + 10, H.y + 22}, BeardDark));
@@ -288,6 +288,9 @@ void DrawHead(Canvas& C, const Look& L, int Kind, const Pose& P)
 {
     Vec2 H{Cx, L.HeadY + P.Bob};
     C.Push(Affine::Rotate(P.HeadTilt).About({Cx, H.y + L.HeadR}));
+    // The big one's fur collar sits under his chin and beard.
+    if (Kind == 2)
+        DrawFurCollar(C, L, H);
     // Ears, then the head.
     for (float S : {-1.0f, 1.0f})
         Part(C, Circle({H.x + S * L.HeadR, H.y + 1.5f}, 2.6f), Shade(L.Skin, -0.08f));
@@ -295,7 +298,6 @@ void DrawHead(Canvas& C, const Look& L, int Kind, const Pose& P)
     DrawFace(C, Kind, P.Face, H);
     if (Kind == 2) {
         DrawBeard(C, H, P.Face);
-        DrawFurCollar(C, L, H);
     } else {
         DrawScarf(C, L, H, P.Bob);
     }
@@ -338,8 +340,8 @@ Pose WalkPose(int Kind, int Frame)
     P.FootShift[1] = -1.8f * std::cos(Phase);
     if (Kind == 2) {
         // The big one plods: less swing, a heavier bob.
-        P.Left.Angle = 0.22f + Swing * 0.6f;
-        P.Right.Angle = 0.22f - Swing * 0.6f;
+        P.Left = {0.08f + Swing * 0.5f, 0.05f, false};
+        P.Right = {0.08f - Swing * 0.5f, 0.05f, false};
         P.Bob *= 1.4f;
     }
     if (Kind == 3) {

@@ -233,6 +233,10 @@ Paint::Canvas Bank(int K)
             // The near bank: wind-blown dunes, each a bright crest with a
             // blue shadow under it, and broad lit and shaded swells.
             Col = Mix(Col, SnowLit, SmoothStep(50, 170, Depth) * 0.5f);
+            // The lowest corners fall into a soft blue shade, which keeps the
+            // eye on the rows.
+            float Dx = (P.x - 320.0f) / 320.0f, Dy = (P.y - 300.0f) / 200.0f;
+            Col = Mix(Col, SnowDeep, Clamp01((Dx * Dx + Dy * Dy - 0.35f) * 0.45f));
             float Swell = Fbm(P.x * 0.006f, P.y * 0.012f, Seed + 5, 3) - 0.5f;
             Col = Mix(Col, Swell > 0 ? SnowLit : SnowShade, std::fabs(Swell) * 1.2f * SmoothStep(20, 60, Depth));
             for (const Dune& D : Dunes) {
@@ -414,7 +418,7 @@ Paint::Canvas HitStrip(const Paint::Canvas& Scene, bool Top)
     int Y0 = Top ? 0 : Scene.Height() - H;
     for (int Y = 0; Y < H; ++Y) {
         float FromEdge = Top ? float(Y) : float(H - 1 - Y);
-        float Glow = 0.3f + 0.65f * std::pow(1.0f - FromEdge / float(H - 1), 1.3f);
+        float Glow = 0.1f + 0.82f * std::pow(1.0f - FromEdge / float(H - 1), 1.4f);
         for (int X = 0; X < W; ++X) {
             Color S = Scene.Straight(X, Y0 + Y);
             float L = 0.3f * S.r + 0.55f * S.g + 0.15f * S.b;

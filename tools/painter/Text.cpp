@@ -76,8 +76,10 @@ public:
         if (!TTF_WasInit() && TTF_Init() != 0)
             throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
         auto FileIt = FFiles.find(F);
-        if (FileIt == FFiles.end())
+        if (FileIt == FFiles.end()) {
+            FUsedFontconfig = true;
             FileIt = FFiles.emplace(F, FileOf(F)).first;
+        }
         // SDL_ttf's sizes are points at 72 dpi, that is pixels.
         TTF_Font* Font = TTF_OpenFont(FileIt->second.c_str(), PixelSize);
         if (!Font)
@@ -94,11 +96,15 @@ public:
         FFonts.clear();
         if (TTF_WasInit())
             TTF_Quit();
+        if (FUsedFontconfig)
+            FcFini();
+        FUsedFontconfig = false;
     }
 
 private:
     std::map<std::tuple<Face, int, int>, TTF_Font*> FFonts;
     std::map<Face, std::string> FFiles;
+    bool FUsedFontconfig = false;
 };
 
 FontCache& Cache()
