@@ -1,4 +1,4 @@
-// The main form: start-up, the load step, the frame tick and the winter scene.
+// The main form and its handlers, the game state and the five sprite kinds.
 #include "Main.h"
 
 #include "Exceptions.h"
@@ -7,7 +7,9 @@
 #include "Random.h"
 #include "Surface.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 TMainForm* MainForm = nullptr;
@@ -78,6 +80,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TDXForm(AOwner)
     Font.SetHeight(-12);
     Font.Color = clWindowText;
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+    OnKeyDown = [this](TObject* Sender, std::uint16_t& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 
     // The frame timer runs from here on: its first lag count spans the rest of
     // start-up.
@@ -104,6 +107,12 @@ TMainForm::TMainForm(TComponent* AOwner) : TDXForm(AOwner)
     DXDraw->SetSurfaceHeight(449);
     DXDraw->OnInitialize = [this](TObject* Sender) { DXDrawInitialize(Sender); };
     DXDraw->OnFinalize = [this](TObject* Sender) { DXDrawFinalize(Sender); };
+    DXDraw->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) {
+        DXDrawMouseMove(Sender, Shift, X, Y);
+    };
+    DXDraw->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+        DXDrawMouseDown(Sender, Button, Shift, X, Y);
+    };
 
     DXSpriteEngine = new TDXSpriteEngine(this);
     DXSpriteEngine->SetDXDraw(DXDraw);
@@ -122,6 +131,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TDXForm(AOwner)
     Button2->SetParent(this);
     Button2->Caption = "New";
     Button2->SetVisible(false);
+    Button2->OnClick = [this](TObject* Sender) { Button2Click(Sender); };
 
     CreateNamePanel();
 
@@ -204,6 +214,9 @@ void TMainForm::CreateNamePanel()
     Edit1->Text = "Игрок";
     Edit1->Font = Font;
     Edit1->TabOrder = 0;
+    Edit1->OnKeyDown = [this](TObject* Sender, std::uint16_t& Key, TShiftState Shift) {
+        Edit1KeyDown(Sender, Key, Shift);
+    };
 
     Button4->SetParent(Panel1);
     Button4->Left = 208;
@@ -213,6 +226,7 @@ void TMainForm::CreateNamePanel()
     Button4->Caption = "OK";
     Button4->SetVisible(false);
     Button4->TabOrder = 1;
+    Button4->OnClick = [this](TObject* Sender) { Button4Click(Sender); };
 }
 
 void TMainForm::FormCreate(TObject* /*Sender*/)
@@ -386,4 +400,447 @@ void TSnegSprite::Advance(int MoveCount)
     Y += double(std::int64_t(FallSpeed) * MoveCount) * 0.05;
     if (Y >= 600.0)
         Y = 0.0;
+}
+
+// ------------------------------------------------------------ keyboard, mouse
+
+void TMainForm::FormKeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftState Shift)
+{
+    // Esc abandons the game for the menu; the only way back is a new game.
+    if (Key == VK::Escape && MenuMode == 0)
+        MenuMode = 1;
+    if (Shift.Contains(TShiftFlag::ssAlt) && Key == VK::Return)
+        SwitchDisplay();
+}
+
+// The requested options decide the direction, not the state the display
+// reached. Finalising stops the frame timer and initialising starts it again,
+// so the time the switch takes never reaches a tick.
+void TMainForm::SwitchDisplay()
+{
+    DXDraw->Finalize();
+    if (DXDraw->Options().Contains(TDXDrawOption::doFullScreen)) {
+        RestoreWindowPos();
+        SetBorderStyle(TFormBorderStyle::bsSizeable);
+        DXDraw->SetOptions(DXDraw->Options().Without(TDXDrawOption::doFullScreen));
+    } else {
+        StoreWindowPos();
+        SetBorderStyle(TFormBorderStyle::bsNone);
+        DXDraw->SetOptions(DXDraw->Options().With(TDXDrawOption::doFullScreen));
+    }
+    DXDraw->Initialize();
+}
+
+namespace {
+
+// To the nearest whole number, an exact half to the even neighbour.
+std::int32_t RoundToInt(double Value)
+{
+    return static_cast<std::int32_t>(std::nearbyint(Value));
+}
+
+} // namespace
+
+// The pointer in surface pixels, scaled by the form's outer size (which is the
+// control's own only in full screen, where the form has no frame), and in the
+// menu the button under it.
+void TMainForm::DXDrawMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y)
+{
+    MouseY = RoundToInt(480.0 / OuterHeight() * Y);
+    MouseX = RoundToInt(640.0 / OuterWidth() * X);
+    if (MenuMode == 0)
+        return;
+    HoverItem = 0;
+    if (MouseX <= 380 || MouseX >= 580)
+        return;
+    if (300 < MouseY && MouseY < 350)
+        HoverItem = 1;
+    if (360 < MouseY && MouseY < 410)
+        HoverItem = 2;
+}
+
+// In the menu: the highlighted choice. In play: every press of any button
+// throws a ball at the aim point of the last mouse move.
+void TMainForm::DXDrawMouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/,
+                                int /*Y*/)
+{
+    if (MenuMode != 0) {
+        if (HoverItem == 1) {
+            MenuMode = 0;
+            Button2->Click();
+        } else if (HoverItem == 2) {
+            Close();
+        }
+        return;
+    }
+    auto* Ball = new TSnSprite(DXSpriteEngine->Engine());
+    Ball->X = MouseX;
+    Ball->Y = MouseY;
+    Ball->Stage = 1;
+    Ball->StageTime = 0.0;
+    Ball->SetDrawOrder(20);
+    Ball->BankLayer = 0;
+}
+
+// ------------------------------------------------------ new game, name entry
+
+// A new game: the figures of the last one go (balls and fragments still under
+// way stay), ten lives, no score, and five figures below the scene.
+void TMainForm::Button2Click(TObject* /*Sender*/)
+{
+    TSpriteEngine* Root = DXSpriteEngine->Engine();
+    const int Count = Root->Count();
+    for (int Index = 0; Index < Count; ++Index)
+        if (dynamic_cast<TMonoSprite*>(Root->Items(Index)))
+            Root->Items(Index)->Kill();
+    Lives = 10;
+    Score = 0;
+
+    TPictureCollection& Items = ImageList->Items;
+    for (int Index = 0; Index < 5; ++Index) {
+        auto* Figure = new TMonoSprite(Root);
+        Figure->Row = Random(3) + 1;
+        Figure->Kind = Random(3) + 1;
+        Figure->Frame = 1;
+        Figure->PixelCheck = true;
+        Figure->Falling = false;
+        Figure->TargetY = Random(500) + 100;
+        Figure->TargetX = Random(5000) - 2400;
+        Figure->Image = &Items.Find("Man" + IntToStr(Figure->Kind) + "1");
+        // The first figure starts at 640 exactly; the number is drawn all the same.
+        Figure->X = Index * Random(1000) + 640 - 500 * Index;
+        Figure->Y = 480.0;
+        Figure->SetDrawOrder(0);
+        Figure->Width = Figure->Image->Width();
+        Figure->Height = Figure->Image->Height();
+    }
+}
+
+// Enter in the name box confirms the name, whatever modifiers are held.
+void TMainForm::Edit1KeyDown(TObject* /*Sender*/, std::uint16_t& Key, TShiftState /*Shift*/)
+{
+    if (Key == VK::Return)
+        Button4->Click();
+}
+
+// The confirmation: the score takes the place of the first entry from the top
+// whose score is strictly lower (below equal scores), the entries under it move
+// down and the fifth drops out; the table is saved. A score that beats none is
+// not placed and nothing is written. Then back to the menu.
+void TMainForm::Button4Click(TObject* /*Sender*/)
+{
+    // Lines are counted from 1: entry n is line 2n-1 (score) and 2n (name).
+    auto Line = [](const TStringList& List, int Number) -> const std::string& { return List.Strings(Number - 1); };
+
+    int Pos = 6;
+    for (int Entry = 5; Entry >= 1; --Entry)
+        if (StrToInt(Line(*HighScores, 2 * Entry - 1)) < Score)
+            Pos = Entry;
+
+    if (Pos != 6) {
+        // The table is built in a copy and takes its place only once saved, so
+        // that after a failed save a second Enter retries the same placement.
+        TStringList Placed = *HighScores;
+        auto SetLine = [&Placed](int Number, std::string Text) { Placed.SetStrings(Number - 1, std::move(Text)); };
+        for (int Entry = 4; Entry >= Pos; --Entry) {
+            SetLine(2 * Entry + 2, Line(Placed, 2 * Entry));
+            SetLine(2 * Entry + 1, Line(Placed, 2 * Entry - 1));
+        }
+        SetLine(2 * Pos - 1, IntToStr(Score));
+        SetLine(2 * Pos, Edit1->Text);
+        Placed.SaveToFile(HostPath(HighScoreFile));
+        *HighScores = std::move(Placed);
+    }
+
+    Panel1->SetVisible(false);
+    Lives = 1;
+    DXTimer->SetEnabled(true);
+    DXDraw->SetCursor(crNone);
+    MenuMode = 1;
+}
+
+// ------------------------------------------------------ snowball and fragment
+
+namespace {
+
+TPictureCollectionItem& FindPicture(const std::string& Name)
+{
+    return MainForm->ImageList->Items.Find(Name);
+}
+
+// The ball's stage picture: "sn1" (near, large) to "sn8" (far, small).
+void ShowStage(TImageSprite& Ball, int Stage)
+{
+    if (Stage >= 1 && Stage <= 9)
+        Ball.Image = &FindPicture("sn" + IntToStr(Stage));
+}
+
+constexpr double StageLength = 5.0;  // stage clock units per stage
+constexpr double StageRate = 0.3;    // stage clock units per millisecond
+
+} // namespace
+
+// The ball never moves; its picture changes stage by stage to give depth.
+void TSnSprite::Advance(int MoveCount)
+{
+    if (Incoming)
+        AdvanceIncomingBall(MoveCount);
+    else
+        AdvancePlayersBall(MoveCount);
+}
+
+// Flies away into the scene: stages 1 to 8, striking on every tick of stage 6;
+// at stage 8 it vanishes, or bursts if it touched a bank.
+void TSnSprite::AdvancePlayersBall(int MoveCount)
+{
+    PixelCheck = true;
+    // The tick that steps the stage adds none of its lag, so a long stall moves
+    // the ball on by one stage at most.
+    if (StageTime >= StageLength) {
+        StageTime = 0;
+        if (Stage < 8)
+            ++Stage;
+    } else {
+        StageTime += StageRate * MoveCount;
+    }
+    // The aim point is not clamped; one below the scene is moved to its top.
+    if (Y >= 600.0)
+        Y = 0.0;
+    if (Stage >= 8) {
+        if (BankLayer < 1)
+            Kill();
+        else
+            Burst();
+    }
+    ShowStage(*this, Stage);
+    if (Stage == 6)
+        CheckCollisions();
+}
+
+// Comes towards the player: stages 7 down to 1, where it costs a life.
+void TSnSprite::AdvanceIncomingBall(int MoveCount)
+{
+    if (StageTime >= StageLength) {
+        StageTime = 0;
+        if (Stage > 1)
+            --Stage;
+    } else {
+        StageTime += StageRate * MoveCount;
+    }
+    ShowStage(*this, Stage);
+    if (Stage == 1) {
+        --Lives;
+        Kill();
+        HitFlashTime = 0;
+    }
+}
+
+// The ball goes, and 10 to 19 fragments fly off around where it was. They
+// first move, and so are first drawn, in the next tick.
+void TSnSprite::Burst()
+{
+    const double BallX = X;
+    const double BallY = Y;
+    Kill();
+    const int Count = Random(10) + 10;
+    for (int Index = 0; Index < Count; ++Index) {
+        auto* Fragment = new TMSprite(Engine());
+        Fragment->OriginX = Random(50) + BallX - 25.0;
+        Fragment->OriginY = Random(50) + BallY - 25.0;
+        Fragment->SetDrawOrder(20);
+        Fragment->Speed = Random(5) + 10;
+        Fragment->Angle = Random(360);
+        Fragment->Image = &FindPicture("sn" + IntToStr(Random(3) + 6));
+    }
+}
+
+// The strike, for each sprite the sweep finds under the ball. The four layers
+// come first in every sweep, so BankLayer holds the nearest bank touched when
+// the first figure is met; a figure is exposed only in a row in front of it.
+// The sweep goes on after a strike: every exposed standing figure under the
+// point is struck and scores.
+void TSnSprite::Collide(TSprite* Sprite, bool& /*Done*/)
+{
+    if (auto* Layer = dynamic_cast<TFonSprite*>(Sprite); Layer && Layer->Layer > BankLayer)
+        BankLayer = Layer->Layer;
+    auto* Figure = dynamic_cast<TMonoSprite*>(Sprite);
+    if (!Figure)
+        return;
+    if (Figure->Row <= BankLayer)
+        return;
+    // A figure already going down is passed over and does not use up the ball.
+    if (Figure->Falling)
+        return;
+    Kill();
+    // The sturdy kind falls at its fifth hit; every hit scores.
+    if (Figure->Kind == 2) {
+        ++Figure->Hits;
+        if (Figure->Hits >= 5)
+            Figure->Falling = true;
+    } else {
+        Figure->Falling = true;
+    }
+    Figure->Frame = 1;
+    Score += 5 * Figure->Kind;
+}
+
+// A ballistic path from the launch point: Speed pixels per unit of flight time
+// in the direction 2 x (180 - Angle) degrees, plus a fall that grows with the
+// square of the flight time. Removed beyond (0, 0)-(1024, 800).
+void TMSprite::Advance(int MoveCount)
+{
+    TImageSprite::Advance(MoveCount);
+    FlightTime = FlightTime + Speed / 2.0 * MoveCount / 150.0;
+    const double Direction = (180 - Angle) * std::numbers::pi / 90;
+    X = std::cos(Direction) * Speed * FlightTime + OriginX;
+    Y = std::sin(Direction) * Speed * FlightTime + OriginY + 0.1 * (FlightTime * FlightTime);
+    if (X < 0 || Y > 800 || X > 1024 || Y < 0)
+        Kill();
+}
+
+// ------------------------------------------------------------ walking figure
+
+void TMonoSprite::Collide(TSprite* /*Sprite*/, bool& /*Done*/) {}
+
+// One tick of a figure: the end-of-game check (in both modes), then, in play
+// only, its row's depth and a step of walking or falling.
+void TMonoSprite::Advance(int MoveCount)
+{
+    CheckEndOfGame();
+    TImageSprite::Advance(MoveCount);
+    if (MenuMode != 0)
+        return;
+    // Row k is drawn behind bank k: the banks are at 2, 4 and 6.
+    if (Row == 1)
+        SetDrawOrder(1);
+    if (Row == 2)
+        SetDrawOrder(3);
+    if (Row == 3)
+        SetDrawOrder(5);
+    if (Falling)
+        Fall(MoveCount);
+    else
+        Walk(MoveCount);
+}
+
+// With the lives used up: a score above the threshold on line 11 stops the
+// game for the name panel (with the system pointer); any other goes back to
+// the menu.
+void TMonoSprite::CheckEndOfGame()
+{
+    if (Lives >= 0)
+        return;
+    const std::int32_t Threshold = StrToInt(HighScores->Strings(10));
+    if (Threshold < Score) {
+        MainForm->DXDraw->SetCursor(crDefault);
+        MainForm->DXTimer->SetEnabled(false);
+        MainForm->Panel1->SetVisible(true);
+    } else {
+        MenuMode = 1;
+    }
+}
+
+// From waypoint to waypoint: eight in the figure's row, then three straight
+// below the scene, out of sight, then back up. Animated and throwing only at
+// waypoints 2 to 8.
+void TMonoSprite::Walk(int MoveCount)
+{
+    // Each axis takes the full step; a decrease past the target is undone by
+    // the increase test, so a figure comes to rest on or just past its target.
+    const double Step = MoveCount / 5.0;
+    if (TargetX < X)
+        X -= Step;
+    if (TargetY < Y)
+        Y -= Step;
+    if (TargetX > X)
+        X += Step;
+    if (TargetY > Y)
+        Y += Step;
+
+    if (TargetY - 1 <= Y && Y <= TargetY + 2 && TargetX - 2 <= X && X <= TargetX + 2) {
+        ++WaypointCount;
+        if (WaypointCount >= 1 && WaypointCount <= 8) {
+            if (Row == 1)
+                TargetY = Random(20) + 120;
+            if (Row == 2)
+                TargetY = Random(20) + 140;
+            if (Row == 3)
+                TargetY = Random(20) + 180;
+            TargetX = Random(640) - 30;
+        } else if (WaypointCount >= 9 && WaypointCount <= 11) {
+            TargetY = Random(20) + 480;
+        } else if (WaypointCount >= 12) {
+            WaypointCount = 0;
+        }
+    }
+
+    // The clock is tested before it grows: a frame lasts about 100 ms of lag.
+    if (FrameTime >= 10.0) {
+        FrameTime = 0;
+        Frame = Frame < 5 ? Frame + 1 : 1;
+    } else {
+        FrameTime += MoveCount * 0.1;
+    }
+    // Armed at frame 2, so a thrower throws at most once per frame cycle.
+    if (Frame == 2)
+        CanThrow = true;
+    const bool InRow = WaypointCount > 1 && WaypointCount < 9;
+    if (InRow && Kind == 3 && CanThrow && Frame == 3) {
+        CanThrow = false;
+        ThrowBall();
+    }
+    if (InRow && Frame >= 1 && Frame <= 5)
+        Image = &FindPicture("man" + IntToStr(Kind) + IntToStr(Frame));
+}
+
+// A ball towards the player, from the figure's hand.
+void TMonoSprite::ThrowBall()
+{
+    auto* Ball = new TSnSprite(Engine());
+    Ball->StageTime = 0.0;
+    Ball->Stage = 7;
+    Ball->Incoming = true;
+    Ball->X = X + 29.0;
+    Ball->Y = Y + 80.0;
+    Ball->SetDrawOrder(20);
+    Ball->BankLayer = 0;
+    Ball->Image = &FindPicture("sn" + IntToStr(Ball->Stage));
+}
+
+// Knocked over: the falling pictures, then sinking below the scene, where the
+// figure goes and two new ones walk in along the bottom line.
+void TMonoSprite::Fall(int MoveCount)
+{
+    if (FrameTime >= 10.0) {
+        FrameTime = 0;
+        if (Frame < 5)
+            ++Frame;
+    } else {
+        FrameTime += MoveCount * 0.4;
+    }
+    if (Frame >= 1 && Frame <= 5)
+        Image = &FindPicture("man" + IntToStr(Kind) + IntToStr(Frame + 5));
+    TargetY = 480;
+    if (Y < 480)
+        Y += MoveCount / 10.0;
+    if (Y < 480)
+        return;
+
+    Kill();
+    for (int Index = 0; Index < 2; ++Index) {
+        auto* Figure = new TMonoSprite(Engine());
+        Figure->Row = Random(3) + 1;
+        Figure->Kind = Random(3) + 1;
+        Figure->Frame = 1;
+        Figure->PixelCheck = true;
+        Figure->Falling = false;
+        Figure->TargetY = 480;
+        Figure->TargetX = Random(640) + 10;
+        Figure->Image = &FindPicture("Man" + IntToStr(Figure->Kind) + "1");
+        Figure->X = Random(1000) + 140;
+        Figure->Y = 480.0;
+        Figure->SetDrawOrder(0);
+        Figure->Width = Figure->Image->Width();
+        Figure->Height = Figure->Image->Height();
+    }
 }

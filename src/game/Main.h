@@ -39,9 +39,17 @@ public:
     void DXDrawFinalize(TObject* Sender);
     void DXTimerTimer(TObject* Sender, int LagCount);
     void Button1Click(TObject* Sender);
+    void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void DXDrawMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void DXDrawMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Button2Click(TObject* Sender);
+    void Edit1KeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void Button4Click(TObject* Sender);
 
 private:
     void CreateNamePanel();
+    // Alt+Enter: between full screen and a window.
+    void SwitchDisplay();
 };
 
 // The game state, shared by the form's handlers and the sprite classes.
@@ -79,6 +87,9 @@ public:
 class TMonoSprite : public TImageSprite {
 public:
     using TImageSprite::TImageSprite;
+    // Figures never sweep for collisions; the strike is the snowball's.
+    void Collide(TSprite* Sprite, bool& Done) override;
+    void Advance(int MoveCount) override;
 
     std::int32_t TargetY = 0;
     std::int32_t TargetX = 0;
@@ -90,6 +101,12 @@ public:
     std::int32_t Hits = 0;
     bool Falling = false;
     bool CanThrow = false;
+
+private:
+    void CheckEndOfGame();
+    void Walk(int MoveCount);
+    void Fall(int MoveCount);
+    void ThrowBall();
 };
 
 // A snowball: the player's flies away into the scene, an incoming one comes
@@ -97,17 +114,26 @@ public:
 class TSnSprite : public TImageSprite {
 public:
     using TImageSprite::TImageSprite;
+    // The strike: called by the stage-6 sweep for each sprite under the ball.
+    void Collide(TSprite* Sprite, bool& Done) override;
+    void Advance(int MoveCount) override;
 
     std::int32_t BankLayer = 0;
     double StageTime = 0.0;
     bool Incoming = false;
     std::uint8_t Stage = 0;
+
+private:
+    void AdvancePlayersBall(int MoveCount);
+    void AdvanceIncomingBall(int MoveCount);
+    void Burst();
 };
 
 // A fragment of a snowball that burst on a bank.
 class TMSprite : public TImageSprite {
 public:
     using TImageSprite::TImageSprite;
+    void Advance(int MoveCount) override;
 
     double FlightTime = 0.0;
     double Angle = 0.0;
