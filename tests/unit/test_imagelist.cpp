@@ -3,6 +3,7 @@
 #include "FormResource.h"
 #include "ImageList.h"
 #include "Surface.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace {
-
-// A picture made in code: 0x00RRGGBB pixels, top row first.
-class TTestPicture : public TGraphic {
-public:
-    TTestPicture(int W, int H, std::vector<std::uint32_t> Pixels, std::vector<TRGBQuad> Palette = {})
-    {
-        SetPixels(W, H, std::move(Pixels), std::move(Palette));
-    }
-    void LoadFromBytes(std::span<const std::uint8_t>) override {}
-};
 
 constexpr std::uint32_t Rgb(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
@@ -34,18 +25,6 @@ TPictureCollectionItem& AddPicture(TPictureCollection& Items, const std::string&
     Item.Picture.SetGraphic(std::make_unique<TTestPicture>(W, H, std::move(Pixels), std::move(Palette)));
     return Item;
 }
-
-struct TDrawLog : IDrawRecorder {
-    struct Entry {
-        std::string Name;
-        int X, Y;
-    };
-    std::vector<Entry> Draws;
-    void RecordFill(std::uint32_t) override {}
-    void RecordDraw(const std::string& Name, int X, int Y) override { Draws.push_back({Name, X, Y}); }
-    void RecordText(int, int, TColor, const std::string&) override {}
-    void RecordFlip() override {}
-};
 
 TEST(ImageListLookup, IgnoresLetterCaseAndTellsNamesApart)
 {

@@ -3,6 +3,7 @@
 #include "ImageList.h"
 #include "Sprites.h"
 #include "Surface.h"
+#include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,6 @@
 #include <vector>
 
 namespace {
-
-class TTestPicture : public TGraphic {
-public:
-    TTestPicture(int W, int H, std::vector<std::uint32_t> Pixels) { SetPixels(W, H, std::move(Pixels)); }
-    void LoadFromBytes(std::span<const std::uint8_t>) override {}
-};
-
-struct TDrawLog : IDrawRecorder {
-    struct Entry {
-        std::string Name;
-        int X, Y;
-    };
-    std::vector<Entry> Draws;
-    void RecordFill(std::uint32_t) override {}
-    void RecordDraw(const std::string& Name, int X, int Y) override { Draws.push_back({Name, X, Y}); }
-    void RecordText(int, int, TColor, const std::string&) override {}
-    void RecordFlip() override {}
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> Result;
-        for (const Entry& E : Draws)
-            Result.push_back(E.Name);
-        return Result;
-    }
-};
 
 // An image sprite that writes what happens to it into a shared log and can
 // be given extra behaviour for its hooks.
