@@ -3,6 +3,7 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "internal/Paint.h"
 
 #include <algorithm>
 
@@ -263,8 +264,15 @@ void TEdit::SetSelStart(int Characters) noexcept
     FCaret = Pos;
 }
 
-void TEdit::MouseDown(TMouseButton, TShiftState, int, int)
+void TEdit::MouseDown(TMouseButton Button, TShiftState, int X, int)
 {
+    // The click that gives the box the focus leaves the caret after the text
+    // (the text typed last goes on); a left click into the focused box puts
+    // the caret at the character boundary nearest the pointer.
+    if (Button == TMouseButton::mbLeft && Focused()) {
+        SetSelStart(Paint::CharacterAt(*this, X));
+        return;
+    }
     SetFocus();
 }
 

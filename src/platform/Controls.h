@@ -154,7 +154,9 @@ public:
     // Inserts the character at the caret, unless it is a control character,
     // not one valid UTF-8 character, or the text already holds MaxLength.
     void KeyPress(const std::string& Character) override;
-    // A click into the box gives it the focus.
+    // A click into the box gives it the focus (the caret goes after the
+    // text); a left click into the focused box moves the caret to the
+    // character boundary nearest the pointer.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
     // The caret, in characters from the start of Text.

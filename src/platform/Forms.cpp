@@ -70,6 +70,7 @@ void TCustomForm::CreateHandle()
         return;
     FApplication->Host().CreateWindow(FCaption, FBorderStyle, FClientWidth, FClientHeight);
     FHandleAllocated = true;
+    FApplication->Host().SetPaintedForm(this);
     Realign();
 }
 
@@ -89,6 +90,7 @@ void TCustomForm::DestroyHandle() noexcept
     IHost* Host = WindowHost();
     FClientWidth = Host->ClientWidth();
     FClientHeight = Host->ClientHeight();
+    Host->SetPaintedForm(nullptr);
     Host->DestroyWindow();
     FHandleAllocated = false;
 }
@@ -396,7 +398,10 @@ void TApplication::Run()
             if (!FTerminated && !FHost->TakePresented())
                 FHost->WaitEvent(IdlePacingMs);
         } else {
-            FHost->WaitEvent(EventWaitMs);
+            // No frames come: the host shows what changed itself, and the
+            // wait ends in time for the caret's next blink.
+            int Due = FHost->Repaint();
+            FHost->WaitEvent(Due >= 0 ? std::clamp(Due, 1, EventWaitMs) : EventWaitMs);
         }
     }
 }

@@ -94,6 +94,18 @@ public:
     // Whether Present ran since the previous call.
     virtual bool TakePresented() noexcept = 0;
 
+    // The form whose controls the host paints over the display, in the
+    // form's client pixels (nullptr: none). They are painted over every
+    // presented frame and over the last one by Repaint. A host without a
+    // screen paints nothing.
+    virtual void SetPaintedForm(TCustomForm* Form) noexcept { (void)Form; }
+    // While no frames are presented: shows the last presented frame again,
+    // with the controls over it, when what the window would show has changed
+    // since it was last shown (the controls, the caret's blink, an expose).
+    // Returns the milliseconds until the next change falls due by itself
+    // (the caret's blink), -1 when none will.
+    virtual int Repaint() { return -1; }
+
     // Takes the next waiting event; false when none is waiting.
     virtual bool PollEvent(THostEvent& Event) = 0;
     // Waits until an event is waiting or TimeoutMs have passed.

@@ -1,14 +1,19 @@
 // The SDL host: the main form's window, the emulated full-screen mode, the
-// stretched present of the back surface and the translation of SDL's input.
+// stretched present of the back surface with the form's controls over it,
+// and the translation of SDL's input.
 #include "Exceptions.h"
 #include "Host.h"
 #include "Surface.h"
 #include "internal/HostGeometry.h"
+#include "internal/Paint.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -156,6 +161,8 @@ public:
     bool PollEvent(THostEvent& Event) override;
     void WaitEvent(int TimeoutMs) override;
     void ShowError(const std::string& Caption, const std::string& Text) override;
+    void SetPaintedForm(TCustomForm* Form) noexcept override;
+    int Repaint() override;
 
 private:
     enum class TLoss { None, Targets, Device };
@@ -164,8 +171,17 @@ private:
     bool EnsureRenderer();
     void DestroyRenderer() noexcept;
     // Copies the texture into the window (the virtual screen's place in full
-    // screen) and presents it.
+    // screen), the controls' texture over it, and presents it.
     void RenderFrame() noexcept;
+    // Paints the form's visible controls afresh and uploads them when they
+    // look different from what the controls' texture holds; returns whether
+    // the window has to show them anew.
+    bool UpdateControls() noexcept;
+    void DestroyControlsTexture() noexcept;
+    // Whether a focused edit box shows, so that its caret blinks.
+    bool CaretBlinking() const noexcept;
+    // Text input runs while an edit box has the keyboard focus.
+    void SyncTextInput() noexcept;
     void Pace() noexcept;
     // A window point in the form's client pixels.
     TPoint ToClient(int X, int Y) const noexcept;
@@ -200,6 +216,19 @@ private:
     bool FCursorVisible = true;
     bool FActive = true;
     std::deque<THostEvent> FPending;
+
+    // The controls painted over the display: the form, their bounds in its
+    // client pixels, the surface they are painted on and the texture that
+    // shows them (with what it holds, to tell whether anything changed).
+    TCustomForm* FForm = nullptr;
+    TRect FControlsRect{0, 0, 0, 0};
+    SDL_Surface* FControlsSurface = nullptr;
+    SDL_Texture* FControlsTexture = nullptr;
+    std::vector<std::uint32_t> FControlsShown;
+    // The caret blinks from this moment on (input restarts it).
+    Uint32 FCaretStart = 0;
+    // The window must be drawn again (exposed, resized).
+    bool FNeedsRender = false;
 };
 
 void TSdlHost::CreateWindow(const std::string& Caption, TFormBorderStyle Style, int ClientWidth, int ClientHeight)
@@ -238,6 +267,11 @@ void TSdlHost::DestroyWindow() noexcept
 {
     CloseDisplay();
     DestroyRenderer();
+    if (FControlsSurface) {
+        SDL_FreeSurface(FControlsSurface);
+        FControlsSurface = nullptr;
+    }
+    FControlsRect = TRect{0, 0, 0, 0};
     if (FWindow) {
         SDL_DestroyWindow(FWindow);
         FWindow = nullptr;
@@ -378,6 +412,7 @@ bool TSdlHost::EnsureRenderer()
 
 void TSdlHost::DestroyRenderer() noexcept
 {
+    DestroyControlsTexture();
     if (FTexture) {
         SDL_DestroyTexture(FTexture);
         FTexture = nullptr;
@@ -441,6 +476,7 @@ bool TSdlHost::OpenDisplay(const TDisplayRequest& Request)
 
 void TSdlHost::CloseDisplay() noexcept
 {
+    DestroyControlsTexture();
     if (FTexture) {
         SDL_DestroyTexture(FTexture);
         FTexture = nullptr;
@@ -460,11 +496,14 @@ bool TSdlHost::RestoreDisplay()
 {
     if (!FDisplayOpen)
         return false;
-    if (FLost == TLoss::Device)
+    if (FLost == TLoss::Device) {
         DestroyRenderer();
-    else if (FTexture) {
-        SDL_DestroyTexture(FTexture);
-        FTexture = nullptr;
+    } else {
+        DestroyControlsTexture();
+        if (FTexture) {
+            SDL_DestroyTexture(FTexture);
+            FTexture = nullptr;
+        }
     }
     if (!EnsureRenderer())
         return false;
@@ -492,7 +531,9 @@ void TSdlHost::Present(const TDirectDrawSurface& Surface)
     SDL_UpdateTexture(FTexture, nullptr, Source->pixels, Source->pitch);
     if (Locked)
         SDL_UnlockSurface(Source);
+    UpdateControls();
     RenderFrame();
+    FNeedsRender = false;
     Pace();
     FPresented = true;
 }
@@ -503,16 +544,155 @@ void TSdlHost::RenderFrame() noexcept
         return;
     SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
     SDL_RenderClear(FRenderer);
+    const bool Controls = FControlsTexture && FControlsRect.Width() > 0 && FControlsRect.Height() > 0;
     if (FFullScreen) {
         int W = 0, H = 0;
         SDL_GetRendererOutputSize(FRenderer, &W, &H);
         TRect Fit = HostGeometry::FitRect(W, H, FModeWidth, FModeHeight);
         SDL_Rect Dest{Fit.Left, Fit.Top, Fit.Width(), Fit.Height()};
         SDL_RenderCopy(FRenderer, FTexture, nullptr, &Dest);
+        if (Controls && FModeWidth > 0 && FModeHeight > 0) {
+            // The controls stand in the virtual screen's pixels and scale
+            // with it: both edges of their rectangle map as the screen does.
+            auto MapX = [&](int X) {
+                return Fit.Left + static_cast<int>(static_cast<long long>(X) * Fit.Width() / FModeWidth);
+            };
+            auto MapY = [&](int Y) {
+                return Fit.Top + static_cast<int>(static_cast<long long>(Y) * Fit.Height() / FModeHeight);
+            };
+            int Left = MapX(FControlsRect.Left), Top = MapY(FControlsRect.Top);
+            SDL_Rect Over{Left, Top, MapX(FControlsRect.Right) - Left, MapY(FControlsRect.Bottom) - Top};
+            SDL_RenderCopy(FRenderer, FControlsTexture, nullptr, &Over);
+        }
     } else {
         SDL_RenderCopy(FRenderer, FTexture, nullptr, nullptr);
+        // In a window the controls keep their client pixels, one to one,
+        // whatever the stretch of the surface.
+        if (Controls) {
+            SDL_Rect Over{FControlsRect.Left, FControlsRect.Top, FControlsRect.Width(), FControlsRect.Height()};
+            SDL_RenderCopy(FRenderer, FControlsTexture, nullptr, &Over);
+        }
     }
     SDL_RenderPresent(FRenderer);
+}
+
+void TSdlHost::DestroyControlsTexture() noexcept
+{
+    if (FControlsTexture) {
+        SDL_DestroyTexture(FControlsTexture);
+        FControlsTexture = nullptr;
+    }
+    FControlsShown.clear();
+}
+
+bool TSdlHost::UpdateControls() noexcept
+{
+    TRect Bounds{0, 0, 0, 0};
+    if (FForm && FRenderer) {
+        Bounds = Paint::OverlayBounds(*FForm);
+        // Only what lies inside the client area can show.
+        Bounds.Left = std::max(Bounds.Left, 0);
+        Bounds.Top = std::max(Bounds.Top, 0);
+        Bounds.Right = std::min(Bounds.Right, ClientWidth());
+        Bounds.Bottom = std::min(Bounds.Bottom, ClientHeight());
+    }
+    if (Bounds.Width() <= 0 || Bounds.Height() <= 0) {
+        bool Had = FControlsRect.Width() > 0 && FControlsRect.Height() > 0;
+        FControlsRect = TRect{0, 0, 0, 0};
+        return Had;
+    }
+    const bool Moved = Bounds.Left != FControlsRect.Left || Bounds.Top != FControlsRect.Top ||
+                       Bounds.Right != FControlsRect.Right || Bounds.Bottom != FControlsRect.Bottom;
+    if (!FControlsSurface || FControlsSurface->w != Bounds.Width() || FControlsSurface->h != Bounds.Height()) {
+        if (FControlsSurface)
+            SDL_FreeSurface(FControlsSurface);
+        FControlsSurface =
+            SDL_CreateRGBSurfaceWithFormat(0, Bounds.Width(), Bounds.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!FControlsSurface) {
+            FControlsRect = TRect{0, 0, 0, 0};
+            return true;
+        }
+    }
+    // Transparent where no control is, so the frame shows between them.
+    SDL_FillRect(FControlsSurface, nullptr, 0);
+    bool CaretOn = Paint::CaretPhaseOn(SDL_GetTicks() - FCaretStart);
+    try {
+        Paint::PaintForm(*FForm, FControlsSurface, Bounds.Left, Bounds.Top, CaretOn);
+    } catch (...) {
+        // Text that cannot be rendered leaves what could be painted.
+    }
+    const std::size_t Count = static_cast<std::size_t>(Bounds.Width()) * static_cast<std::size_t>(Bounds.Height());
+    std::vector<std::uint32_t> Pixels(Count);
+    for (int Y = 0; Y < Bounds.Height(); ++Y)
+        std::memcpy(Pixels.data() + static_cast<std::size_t>(Y) * static_cast<std::size_t>(Bounds.Width()),
+                    static_cast<const std::uint8_t*>(FControlsSurface->pixels) + Y * FControlsSurface->pitch,
+                    static_cast<std::size_t>(Bounds.Width()) * sizeof(std::uint32_t));
+    if (!Moved && FControlsTexture && Pixels == FControlsShown)
+        return false;
+
+    int TextureW = 0, TextureH = 0;
+    if (FControlsTexture)
+        SDL_QueryTexture(FControlsTexture, nullptr, nullptr, &TextureW, &TextureH);
+    if (!FControlsTexture || TextureW != Bounds.Width() || TextureH != Bounds.Height()) {
+        DestroyControlsTexture();
+        FControlsTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             Bounds.Width(), Bounds.Height());
+        if (!FControlsTexture) {
+            FControlsRect = TRect{0, 0, 0, 0};
+            return true;
+        }
+        SDL_SetTextureBlendMode(FControlsTexture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(FControlsTexture, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(FControlsTexture, nullptr, Pixels.data(), Bounds.Width() * static_cast<int>(sizeof(std::uint32_t)));
+    FControlsShown = std::move(Pixels);
+    FControlsRect = Bounds;
+    return true;
+}
+
+bool TSdlHost::CaretBlinking() const noexcept
+{
+    if (!FForm)
+        return false;
+    auto* Edit = dynamic_cast<const TEdit*>(FForm->ActiveControl());
+    return Edit && Edit->Showing();
+}
+
+void TSdlHost::SyncTextInput() noexcept
+{
+    if (!FVideo)
+        return;
+    bool Want = CaretBlinking();
+    if (Want != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (Want)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+}
+
+void TSdlHost::SetPaintedForm(TCustomForm* Form) noexcept
+{
+    FForm = Form;
+    FControlsRect = TRect{0, 0, 0, 0};
+    FControlsShown.clear();
+    SyncTextInput();
+}
+
+int TSdlHost::Repaint()
+{
+    SyncTextInput();
+    if (!FDisplayOpen || !FRenderer)
+        return -1;
+    bool Changed = UpdateControls();
+    if (Changed || FNeedsRender) {
+        RenderFrame();
+        FNeedsRender = false;
+    }
+    if (!CaretBlinking())
+        return -1;
+    Uint32 Elapsed = SDL_GetTicks() - FCaretStart;
+    return static_cast<int>(Paint::CaretBlinkMs - Elapsed % Paint::CaretBlinkMs);
 }
 
 void TSdlHost::Pace() noexcept
@@ -566,6 +746,9 @@ bool TSdlHost::PollEvent(THostEvent& Event)
     }
     if (!FVideo)
         return false;
+    // A control that took or lost the focus in the last event's handler
+    // decides whether the next keys also type text.
+    SyncTextInput();
     SDL_Event E;
     while (SDL_PollEvent(&E)) {
         Event = THostEvent{};
@@ -579,6 +762,7 @@ bool TSdlHost::PollEvent(THostEvent& Event)
                 Event.Kind = THostEvent::TKind::Close;
                 return true;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                FNeedsRender = true;
                 if (FFullScreen)
                     break;
                 FClientWidth = E.window.data1;
@@ -599,6 +783,8 @@ bool TSdlHost::PollEvent(THostEvent& Event)
             }
             break;
         case SDL_KEYDOWN: {
+            // Typing shows the caret at once and restarts its blink.
+            FCaretStart = SDL_GetTicks();
             std::uint16_t Key = VirtualKeyOf(E.key.keysym);
             if (Key == 0)
                 break;
@@ -608,6 +794,7 @@ bool TSdlHost::PollEvent(THostEvent& Event)
             return true;
         }
         case SDL_TEXTINPUT: {
+            FCaretStart = SDL_GetTicks();
             // One key press per character.
             const std::string Text = E.text.text;
             std::size_t Pos = 0;
@@ -645,6 +832,7 @@ bool TSdlHost::PollEvent(THostEvent& Event)
             case SDL_BUTTON_MIDDLE: Event.Button = TMouseButton::mbMiddle; Held = TShiftFlag::ssMiddle; break;
             default: continue;
             }
+            FCaretStart = SDL_GetTicks();
             TPoint P = ToClient(E.button.x, E.button.y);
             Event.Kind = THostEvent::TKind::MouseDown;
             Event.X = P.X;
