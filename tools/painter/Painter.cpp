@@ -77,7 +77,7 @@ constexpr FormItem Catalogue[26] = {
 // The first best-score table: five entries best first, then the threshold
 // for the name entry (the lowest score of the five).
 constexpr const char* HighScoreLines[11] = {
-    "750", "Снегурочка", "520", "Frost", "340", "Дед Мороз", "180", "Pip", "90", "Ёлочка", "90",
+    "160", "Снегурочка", "120", "Frost", "85", "Дед Мороз", "55", "Pip", "30", "Ёлочка", "30",
 };
 
 // The ball stages' pictures: name, square size, opaque diameter.
