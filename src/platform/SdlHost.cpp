@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -231,6 +233,23 @@ private:
     bool FNeedsRender = false;
 };
 
+// The video drivers to try, in order: X11 where an X display is set, then
+// Wayland where a compositor may be reached. Wayland is not probed without
+// one, since its client library complains on the console when it fails.
+std::string WindowSystemDrivers()
+{
+    auto Set = [](const char* Name) {
+        const char* Value = std::getenv(Name);
+        return Value && *Value;
+    };
+    std::string Drivers;
+    if (Set("DISPLAY"))
+        Drivers = "x11";
+    if (Set("WAYLAND_DISPLAY") || Set("XDG_RUNTIME_DIR"))
+        Drivers += Drivers.empty() ? "wayland" : ",wayland";
+    return Drivers;
+}
+
 void TSdlHost::CreateWindow(const std::string& Caption, TFormBorderStyle Style, int ClientWidth, int ClientHeight)
 {
     if (FWindow)
@@ -240,6 +259,16 @@ void TSdlHost::CreateWindow(const std::string& Caption, TFormBorderStyle Style, 
         // The emulated full screen is a desktop window: losing the focus to a
         // message box or another program must not minimise it.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // Only a real window system will do: left to itself SDL falls back to
+        // drivers that draw nowhere, and the game would run unseen. An
+        // SDL_VIDEODRIVER set by the user still wins over this.
+        const char* Chosen = std::getenv("SDL_VIDEODRIVER");
+        if (!Chosen || !*Chosen) {
+            const std::string Drivers = WindowSystemDrivers();
+            if (Drivers.empty())
+                throw Exception("Cannot open the window: neither DISPLAY nor WAYLAND_DISPLAY is set");
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
         FVideo = true;

@@ -3,7 +3,8 @@
 # in surface pixels, and the clean end on the window's close.
 #
 # Use: source it, then e2e_start GAME DATA OUT NAME; the caller's checks; then
-# e2e_close_and_finish (which exits with the test's status).
+# e2e_close_and_finish (which exits with the test's status). A start that
+# fails prints what the server and the game showed.
 
 e2e_fail=0
 
@@ -12,27 +13,85 @@ e2e_start() { # game data out name
   mkdir -p "$e2e_out"
   e2e_run=$(mktemp -d)
   cp -r "$2" "$e2e_run/Data"
-  # Xvfb picks a free display itself and writes its number to fd 3.
+  e2e_xvfb="" e2e_game=""
+  trap 'e2e_stop; rm -rf "$e2e_run"' EXIT
+  # A server that dies or never answers on a loaded machine is the test's
+  # trouble, not the game's: such a start is tried again, up to three times.
+  local attempt
+  for attempt in 1 2 3; do
+    if e2e_start_xvfb && e2e_start_game "$1"; then return 0; fi
+    echo "start $attempt failed:"; e2e_diagnose
+    e2e_stop
+    # A game that ran on a live server and still opened no window is at fault.
+    [ "${e2e_server_ok:-0}" = 1 ] && exit 1
+  done
+  exit 1
+}
+
+e2e_start_xvfb() {
+  # Xvfb picks a free display itself and writes its number to fd 3 once it
+  # accepts connections.
+  rm -f "$e2e_run/display"
   exec 3>"$e2e_run/display"
   Xvfb -displayfd 3 -screen 0 800x600x16 -nolisten tcp >"$e2e_out/xvfb-$e2e_name.log" 2>&1 &
   e2e_xvfb=$!
   exec 3>&-
-  trap 'kill -9 "$e2e_xvfb" 2>/dev/null; rm -rf "$e2e_run"' EXIT
-  for _ in $(seq 100); do [ -s "$e2e_run/display" ] && break; sleep 0.1; done
+  local _
+  for _ in $(seq 200); do
+    [ -s "$e2e_run/display" ] && break
+    kill -0 "$e2e_xvfb" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -s "$e2e_run/display" ] || return 1
   export DISPLAY=:$(head -n 1 "$e2e_run/display")
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
+e2e_start_game() { # game
   (cd "$e2e_run" && exec timeout -s KILL 60 "$1") >"$e2e_out/$e2e_name.out" 2>"$e2e_out/$e2e_name.err" &
   e2e_game=$!
   e2e_window=""
-  for _ in $(seq 100); do
+  local _
+  for _ in $(seq 200); do
     e2e_window=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
-    [ -n "$e2e_window" ] && break
+    [ -n "$e2e_window" ] && return 0
+    kill -0 "$e2e_game" 2>/dev/null || break
     sleep 0.1
   done
-  if [ -z "$e2e_window" ]; then
-    echo "no game window appeared"; cat "$e2e_out/$e2e_name.err"; exit 1
+  return 1
+}
+
+# What a failed start leaves to go on: the server's state and log, the
+# game's state and console.
+e2e_diagnose() {
+  e2e_server_ok=0
+  echo "  DISPLAY=${DISPLAY:-}"
+  if [ -n "$e2e_xvfb" ] && kill -0 "$e2e_xvfb" 2>/dev/null; then
+    if xdpyinfo >/dev/null 2>&1; then e2e_server_ok=1; echo "  Xvfb runs and answers"
+    else echo "  Xvfb runs but does not answer"; fi
+  else
+    echo "  Xvfb is not running"
   fi
+  sed 's/^/  xvfb: /' "$e2e_out/xvfb-$e2e_name.log" 2>/dev/null | tail -n 20
+  if [ -n "$e2e_game" ]; then
+    if kill -0 "$e2e_game" 2>/dev/null; then echo "  the game runs, with no window"
+    else wait "$e2e_game"; echo "  the game ended with status $?"; fi
+    sed 's/^/  game: /' "$e2e_out/$e2e_name.out" "$e2e_out/$e2e_name.err" 2>/dev/null
+  fi
+}
+
+e2e_stop() {
+  # The game runs under timeout: the game first, then timeout itself.
+  [ -n "$e2e_game" ] && pkill -9 -P "$e2e_game" 2>/dev/null
+  [ -n "$e2e_game" ] && kill -9 "$e2e_game" 2>/dev/null
+  [ -n "$e2e_xvfb" ] && kill -9 "$e2e_xvfb" 2>/dev/null
+  [ -n "$e2e_game" ] && wait "$e2e_game" 2>/dev/null
+  [ -n "$e2e_xvfb" ] && wait "$e2e_xvfb" 2>/dev/null
+  e2e_game="" e2e_xvfb=""
 }
 
 check() { # description condition
@@ -71,7 +130,7 @@ e2e_close_and_finish() {
   xdotool key --window "$e2e_window" alt+F4
   local status=timeout
   for _ in $(seq 100); do
-    if ! kill -0 "$e2e_game" 2>/dev/null; then wait "$e2e_game"; status=$?; break; fi
+    if ! kill -0 "$e2e_game" 2>/dev/null; then wait "$e2e_game"; status=$?; e2e_game=""; break; fi
     sleep 0.1
   done
   check "the game ends with status 0 on close (got $status)" "\"$status\" == \"0\""
